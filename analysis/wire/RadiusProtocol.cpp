@@ -33,11 +33,26 @@ constexpr CodeRow codeRows[] = {
     {255, "Reserved", {}, false},
 };
 
+// Each code's row in codeRows, plus one; 0 for a code without one.
+constexpr std::array<std::uint8_t, 256> buildRowNumbers() {
+    std::array<std::uint8_t, 256> numbers{};
+    for (std::size_t i = 0; i < std::size(codeRows); ++i)
+        numbers[codeRows[i].code] = static_cast<std::uint8_t>(i + 1);
+    return numbers;
+}
+
+constexpr std::array<std::uint8_t, 256> rowNumbers = buildRowNumbers();
+
 const CodeRow* rowOf(std::uint8_t code) {
+    const auto number = rowNumbers[code];
+    return number == 0 ? nullptr : &codeRows[number - 1];
+}
+
+constexpr std::array<CodeKind, 256> buildCodeKinds() {
+    std::array<CodeKind, 256> kinds{};
     for (const auto& row : codeRows)
-        if (row.code == code)
-            return &row;
-    return nullptr;
+        kinds[row.code] = {row.request, row.answers[0]};
+    return kinds;
 }
 
 // `unlisted`: a type the registry of RFC 2865 and its successors up to 123 leaves out.
@@ -222,10 +237,8 @@ constexpr std::array<std::uint64_t, 256 * 4> buildValidLengths() {
 // Made when compiled: buildValidLengths is constexpr.
 constinit const std::array<std::uint64_t, 256 * 4> validAttributeLengths = buildValidLengths();
 
-std::uint8_t requestCodeFor(std::uint8_t responseCode) {
-    const auto* row = rowOf(responseCode);
-    return row ? row->answers[0] : 0;
-}
+// Made when compiled, from the code rows.
+constinit const std::array<CodeKind, 256> codeKinds = buildCodeKinds();
 
 std::span<const std::uint8_t> requestCodesAnsweredBy(std::uint8_t responseCode) {
     const auto* row = rowOf(responseCode);
@@ -233,11 +246,6 @@ std::span<const std::uint8_t> requestCodesAnsweredBy(std::uint8_t responseCode) 
         return {};
     const std::size_t count = row->answers[0] == 0 ? 0 : row->answers[1] == 0 ? 1 : 2;
     return {row->answers, count};
-}
-
-bool isRequestCode(std::uint8_t code) {
-    const auto* row = rowOf(code);
-    return row && row->request;
 }
 
 bool isResponseCode(std::uint8_t code) {

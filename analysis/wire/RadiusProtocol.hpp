@@ -63,12 +63,24 @@ inline constexpr std::uint8_t mppeRecvKey = 17;
 
 inline constexpr std::size_t headerSize = 20;
 
+/// What the reports ask of every message's code, a row per code: whether it is a request,
+/// and the request code it answers first (0 when it is no response).
+struct CodeKind {
+    bool request = false;
+    std::uint8_t answersFirst = 0;
+};
+extern const std::array<CodeKind, 256> codeKinds;
 /// The request code a response code answers first, or 0 when the code is no response.
-std::uint8_t requestCodeFor(std::uint8_t responseCode);
+/// Inline, as isRequestCode: each message's code is asked about several times.
+inline std::uint8_t requestCodeFor(std::uint8_t responseCode) {
+    return codeKinds[responseCode].answersFirst;
+}
 /// Every request code that a response of `responseCode` may answer: an Access-Accept
 /// also answers a Status-Server (RFC 5997). Empty for a code that is no response.
 std::span<const std::uint8_t> requestCodesAnsweredBy(std::uint8_t responseCode);
-bool isRequestCode(std::uint8_t code);
+inline bool isRequestCode(std::uint8_t code) {
+    return codeKinds[code].request;
+}
 bool isResponseCode(std::uint8_t code);
 /// Access-Accept, Access-Reject or Access-Challenge.
 bool isAccessResponse(std::uint8_t code);
