@@ -468,8 +468,11 @@ private:
     std::optional<BackgroundAuthentications> authentications_; // when -z radius,auths asks
     analysis::RequestMatcher exchanges_;
     std::uint64_t consumedShown_ = 0; // messages shown so far
-    // Told to the reading thread (its progress, the output's end) once a batch.
-    std::atomic<std::uint64_t> shown_ = 0;
+    // Told to the reading thread (its progress, the output's end) once a batch. On a line
+    // of its own: the reading thread reads it after every frame, and beside the counts the
+    // consuming writes for every message, each of those reads waited for the line to come
+    // back from the other processor (-q -z radius,stats: 11 % of the run).
+    alignas(zem::cacheLineOctets) std::atomic<std::uint64_t> shown_ = 0;
     // After all that consuming a batch touches, which outlives its workers.
     alignas(zem::cacheLineOctets) RenderQueue queue_;
     std::optional<ExchangeReadAhead> readAhead_;          // when the output shows exchange links
