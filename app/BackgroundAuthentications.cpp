@@ -11,14 +11,11 @@ BackgroundAuthentications::~BackgroundAuthentications() {
     stop();
 }
 
-void BackgroundAuthentications::add(const zem::MessageOrigin& origin, std::uint8_t code,
+void BackgroundAuthentications::add(const zem::MessagePlace& origin, std::uint8_t code,
                                     std::uint8_t identifier,
                                     analysis::AuthenticationFacts&& facts) {
     auto& message = filling_.emplace_back();
     message.origin = origin;
-    // Views into the batch, which is recycled once the reading thread is done with it.
-    message.origin.carrierFrames = {};
-    message.origin.carrying = {};
     message.code = code;
     message.identifier = identifier;
     message.facts = std::move(facts);

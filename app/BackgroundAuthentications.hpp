@@ -31,7 +31,7 @@ public:
     BackgroundAuthentications& operator=(const BackgroundAuthentications&) = delete;
 
     /// The next Access message with what following it reads.
-    void add(const zem::MessageOrigin& origin, std::uint8_t code, std::uint8_t identifier,
+    void add(const zem::MessagePlace& origin, std::uint8_t code, std::uint8_t identifier,
              analysis::AuthenticationFacts&& facts);
     /// Waits for every message handed over to be followed, then hands the report to
     /// `write`; or answers why it could not be written.
@@ -39,7 +39,7 @@ public:
 
 private:
     struct Message {
-        zem::MessageOrigin origin;
+        zem::MessagePlace origin;
         std::uint8_t code = 0, identifier = 0;
         analysis::AuthenticationFacts facts;
     };

@@ -295,10 +295,9 @@ public:
     }
 
 private:
-    // How far ahead of their use messages and their facts are asked for, and how much of
-    // the facts (what the reports read).
+    // How far ahead of their use messages and their facts are asked for; the facts whole.
     static constexpr std::size_t prefetchAhead = 8, originAhead = 16;
-    static constexpr std::size_t factsPrefetchOctets = 256;
+    static constexpr std::size_t factsPrefetchOctets = sizeof(analysis::MessageFacts);
     // The clients' table outgrows the caches: each message's client is asked for in two
     // steps, its slot (from facts asked for before) and then the client through it.
     static constexpr std::size_t factsAhead = 24, clientSlotAhead = 16, clientAhead = 8;

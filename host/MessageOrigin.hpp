@@ -58,13 +58,20 @@ constexpr bool carriedByTcp(MessageTransport transport) {
     return transport == MessageTransport::tcp || transport == MessageTransport::tls;
 }
 
-struct MessageOrigin {
+/// Where and when a message was captured: what the reports keep of every message. The
+/// frames that carried it are left out, as they are valid only while the reader hands
+/// the message over: a report's copy of a million messages would carry 56 octets each
+/// that nothing reads.
+struct MessagePlace {
     std::uint64_t frame = 0;
     double time = 0;         // seconds since 1970
     double relativeTime = 0; // seconds since the first packet
     IPAddress source, destination;
     std::uint16_t sourcePort = 0, destinationPort = 0;
     MessageTransport transport = MessageTransport::udp;
+};
+
+struct MessageOrigin : MessagePlace {
     /// The frames that carried the message (its IP fragments, its TCP segments), while
     /// the capture reader hands it over; empty in copies kept after that.
     std::span<const std::uint64_t> carrierFrames;

@@ -40,7 +40,7 @@ struct ExchangeKeyHash {
 };
 
 /// The key of a request of `code` sent from `origin`'s source.
-inline ExchangeKey requestKey(const zem::MessageOrigin& origin, std::uint8_t code,
+inline ExchangeKey requestKey(const zem::MessagePlace& origin, std::uint8_t code,
                               std::uint8_t identifier) {
     // RADIUS over TLS runs on TCP too: its conversations are told apart from UDP's alike.
     const bool tcp = zem::carriedByTcp(origin.transport);
@@ -57,8 +57,8 @@ inline ExchangeKey requestKey(const zem::MessageOrigin& origin, std::uint8_t cod
 /// may answer, the usual one first; `visit` answers true to stop. Nothing for a code
 /// that is no response.
 template <typename Visit>
-void forEachAnsweredKey(const zem::MessageOrigin& origin, std::uint8_t code,
-                        std::uint8_t identifier, Visit visit) {
+void forEachAnsweredKey(const zem::MessagePlace& origin, std::uint8_t code, std::uint8_t identifier,
+                        Visit visit) {
     const bool tcp = zem::carriedByTcp(origin.transport);
     ExchangeKey key{origin.destination,
                     origin.destinationPort,
@@ -76,7 +76,7 @@ void forEachAnsweredKey(const zem::MessageOrigin& origin, std::uint8_t code,
 
 /// The client of an exchange: a request's sender, a response's receiver. A message of
 /// another code is counted by its sender.
-inline const zem::IPAddress& clientAddress(const zem::MessageOrigin& origin, std::uint8_t code) {
+inline const zem::IPAddress& clientAddress(const zem::MessagePlace& origin, std::uint8_t code) {
     return isResponseCode(code) ? origin.destination : origin.source;
 }
 

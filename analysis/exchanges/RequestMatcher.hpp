@@ -70,7 +70,7 @@ public:
     /// The outcome of a captured message: a request is recorded, a response matched with
     /// a request it answers; other codes are neither.
     template <typename GivenUp>
-    ExchangeOutcome track(const zem::MessageOrigin& origin, std::uint8_t code,
+    ExchangeOutcome track(const zem::MessagePlace& origin, std::uint8_t code,
                           std::uint8_t identifier, GivenUp onGivenUp) {
         ExchangeOutcome outcome;
         if (isRequestCode(code)) {

@@ -67,7 +67,6 @@ const MessageFacts& DecodedMessage::facts(FactsWanted wanted) const {
     facts.code = *octets_.at(0);
     facts.identifier = *octets_.at(1);
     facts.origin = origin_;
-    facts.origin.carrierFrames = {};
     // Counting the damaged attributes keeps none of them: the list is made only when it
     // was made already or what follows reads it. The NAS alone is found on the same walk.
     const bool readsList = attributes_ || wanted.checks || wanted.exposure ||

@@ -34,7 +34,7 @@ struct MessageFacts {
 
     std::uint8_t code = 0;
     std::uint8_t identifier = 0;
-    zem::MessageOrigin origin; // without its carrier frames
+    zem::MessagePlace origin;
     std::size_t invalidAttributes = 0;
     std::size_t truncatedAttributes = 0;
     // What the checks found, when wanted.

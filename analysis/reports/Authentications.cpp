@@ -53,7 +53,7 @@ const std::string& Authentications::stateKey(const zem::IPAddress& client,
     return stateKey_;
 }
 
-bool Authentications::addMessage(const zem::MessageOrigin& origin, std::uint8_t code,
+bool Authentications::addMessage(const zem::MessagePlace& origin, std::uint8_t code,
                                  std::uint8_t identifier, const AuthenticationFacts& facts) {
     expire(origin.time);
     if (code == accessRequest)
@@ -61,7 +61,7 @@ bool Authentications::addMessage(const zem::MessageOrigin& origin, std::uint8_t 
     return response(origin, code, identifier, facts);
 }
 
-bool Authentications::request(const zem::MessageOrigin& origin, std::uint8_t identifier,
+bool Authentications::request(const zem::MessagePlace& origin, std::uint8_t identifier,
                               const AuthenticationFacts& facts) {
     const auto key = requestKey(origin, accessRequest, identifier);
     if (const auto again = requestsToAuth_.find(key); again != requestsToAuth_.end()) {
@@ -112,7 +112,7 @@ bool Authentications::request(const zem::MessageOrigin& origin, std::uint8_t ide
     return true;
 }
 
-bool Authentications::response(const zem::MessageOrigin& origin, std::uint8_t code,
+bool Authentications::response(const zem::MessagePlace& origin, std::uint8_t code,
                                std::uint8_t identifier, const AuthenticationFacts& facts) {
     std::optional<std::uint64_t> id;
     forEachAnsweredKey(origin, code, identifier, [&](const ExchangeKey& key) {

@@ -57,7 +57,7 @@ public:
 
     /// Follows one Access message; `facts` from authenticationFacts(). Whether it was
     /// taken into an authentication (a response to no request known is not).
-    bool addMessage(const zem::MessageOrigin& origin, std::uint8_t code, std::uint8_t identifier,
+    bool addMessage(const zem::MessagePlace& origin, std::uint8_t code, std::uint8_t identifier,
                     const AuthenticationFacts& facts);
     /// The input ended: every authentication, in the order of their first frames.
     std::vector<Authentication> finish();
@@ -79,9 +79,9 @@ private:
         std::uint64_t id = 0;
         std::list<Open*>::iterator lastUse; // its place in byLastUse_
     };
-    bool request(const zem::MessageOrigin& origin, std::uint8_t identifier,
+    bool request(const zem::MessagePlace& origin, std::uint8_t identifier,
                  const AuthenticationFacts& facts);
-    bool response(const zem::MessageOrigin& origin, std::uint8_t code, std::uint8_t identifier,
+    bool response(const zem::MessagePlace& origin, std::uint8_t code, std::uint8_t identifier,
                   const AuthenticationFacts& facts);
     void close(std::uint64_t id, std::string outcome);
     // Used at `now`: it becomes the last to expire.
