@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The walk that keeps no list must name the NAS and count the damage as the kept list
     // does: the clients report reads the one, the sessions report the other.
     const auto named = analysis::nasNameOf(message);
-    if (named.name != analysis::nasName(*wire) || !(named.damage == wire->damage()))
+    if (analysis::nasText(named.attribute) != analysis::nasName(*wire) ||
+        !(named.damage == wire->damage()))
         __builtin_trap();
     const analysis::AttributeList attributes(std::move(*wire));
     const auto& names = dictionary();

@@ -78,7 +78,7 @@ const MessageFacts& DecodedMessage::facts(FactsWanted wanted) const {
     } else if (namesNas) {
         auto named = nasNameOf(octets_);
         damage = named.damage;
-        facts.nasName = std::move(named.name);
+        facts.nas = named.attribute;
     } else {
         damage = WireMessage::damageOf(octets_);
     }
@@ -103,15 +103,11 @@ const MessageFacts& DecodedMessage::facts(FactsWanted wanted) const {
                 facts.authentication->tls = tlsFacts(*tls());
         }
     }
-    if (wanted.sessionFacts) {
-        if (auto accounting = accountingRecord(wire())) {
+    if (wanted.sessionFacts)
+        if (auto accounting = accountingRecord(wire()))
             facts.accounting = std::make_unique<AccountingRecord>(std::move(*accounting));
-            facts.nasName = facts.accounting->nas;
-        } else if (isRequestCode(facts.code))
-            facts.nasName = nasName(wire());
-    } else if (namesNas && readsList) {
-        facts.nasName = nasName(wire()); // as an accounting record names it
-    }
+    if (namesNas && readsList)
+        facts.nas = nasAttribute(wire());
     return facts;
 }
 

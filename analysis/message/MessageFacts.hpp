@@ -9,6 +9,7 @@
 #include "checks/MessageChecks.hpp"
 #include "reports/AuthenticationFacts.hpp"
 #include "wire/AccountingRecord.hpp"
+#include "wire/NasName.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -21,10 +22,10 @@ namespace analysis {
 /// worked out.
 struct FactsWanted {
     bool checks = true;
-    bool sessionFacts = true;    // the accounting record and the NAS
+    bool sessionFacts = true;    // the accounting record
     bool exposure = false;       // without the checks: the exposure alone, which needs no secret
     bool authentication = false; // what following an authentication reads
-    bool nasName = false;        // the NAS of a request alone, without the accounting record
+    bool nasName = false;        // the attribute that names the NAS of a request
 };
 
 struct MessageFacts {
@@ -49,7 +50,9 @@ struct MessageFacts {
     // the processor that took them.
     // When session facts are wanted:
     std::unique_ptr<AccountingRecord> accounting; // of an Accounting-Request
-    std::string nasName;                          // of a request, as NasName names it
+    // Of a request, as NasName names it: a view into the message, read while its batch
+    // is counted. The clients report makes a text of it once per client.
+    NasAttribute nas;
     // When authentication facts are wanted, of an Access message:
     std::unique_ptr<AuthenticationFacts> authentication;
 };

@@ -6,12 +6,15 @@ namespace analysis {
 
 std::string requestsByCodeText(const ClientLatency& client) {
     std::string codes;
-    for (const auto& [code, count] : client.requestsByCode) {
+    for (std::size_t i = 0; i < requestCodes.size(); ++i) {
+        const auto count = client.requestsByCode[i];
+        if (count == 0)
+            continue;
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of a literal put
         // before a number's text.
         if (!codes.empty())
             codes += ' ';
-        codes += std::to_string(code);
+        codes += std::to_string(requestCodes[i]);
         codes += ':';
         codes += std::to_string(count);
     }
@@ -60,10 +63,10 @@ void ClientStatistics::addMessage(const MessageFacts& m, const ExchangeOutcome& 
         return;
     auto& client = clientOf(*address);
     if (isRequestCode(m.code)) {
-        if (client.nasName.empty())
-            client.nasName = m.nasName;
+        if (client.nasName.empty() && m.nas.type != 0)
+            client.nasName = nasText(m.nas);
         ++client.requests;
-        ++client.requestsByCode[m.code];
+        ++client.requestsByCode[requestIndexOf(m.code)];
         client.retransmitted += outcome.retransmission;
         return;
     }

@@ -9,9 +9,10 @@
 #include "exchanges/RequestMatcher.hpp"
 #include "message/MessageFacts.hpp"
 #include "reports/LatencyHistogram.hpp"
+#include "wire/RadiusProtocol.hpp"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <vector>
 
 namespace analysis {
@@ -19,7 +20,9 @@ namespace analysis {
 struct ClientLatency {
     zem::IPAddress client;
     std::string nasName;
-    std::map<std::uint8_t, std::uint64_t> requestsByCode;
+    // By requestIndexOf: a count for each request code, not a map's node to find and
+    // allocate for each of tens of thousands of clients.
+    std::array<std::uint64_t, requestCodeCount> requestsByCode{};
     std::uint64_t requests = 0, answered = 0, retransmitted = 0;
     std::uint64_t accepts = 0, rejects = 0, challenges = 0;
     // Answered by a response time-stamped before the request: left out of the times.

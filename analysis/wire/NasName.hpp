@@ -8,13 +8,24 @@
 
 namespace analysis {
 
+/// The attribute that names the NAS, as the message holds it: its type (0 when the
+/// message names none) and its value, a view into the message. A report that keeps one
+/// name for many messages makes the text once, not for every message.
+struct NasAttribute {
+    std::uint8_t type = 0;
+    zem::ByteView value;
+};
+NasAttribute nasAttribute(const WireMessage& message);
+/// The name the attribute gives; empty for none.
+std::string nasText(const NasAttribute& attribute);
+
 /// Empty when the message names no NAS.
 std::string nasName(const WireMessage& message);
 
-/// The same name, and the damage, from one walk of a message's octets that keeps no list
-/// of its attributes: for a report that reads nothing else of them.
+/// The same attribute, and the damage, from one walk of a message's octets that keeps no
+/// list of its attributes: for a report that reads nothing else of them.
 struct NamedNas {
-    std::string name;
+    NasAttribute attribute;
     DamageCount damage;
 };
 NamedNas nasNameOf(zem::ByteView octets);

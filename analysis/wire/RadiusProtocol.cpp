@@ -48,10 +48,30 @@ const CodeRow* rowOf(std::uint8_t code) {
     return number == 0 ? nullptr : &codeRows[number - 1];
 }
 
+constexpr std::array<std::uint8_t, requestCodeCount> buildRequestCodes() {
+    std::array<std::uint8_t, requestCodeCount> codes{};
+    std::size_t count = 0;
+    for (unsigned code = 0; code < 256; ++code)
+        if (const auto number = rowNumbers[code]; number != 0 && codeRows[number - 1].request)
+            codes[count++] = static_cast<std::uint8_t>(code);
+    return codes;
+}
+
+constexpr std::size_t countRequestCodes() {
+    std::size_t count = 0;
+    for (const auto& row : codeRows)
+        count += row.request ? 1 : 0;
+    return count;
+}
+static_assert(countRequestCodes() == requestCodeCount, "requestCodeCount counts the request rows");
+
 constexpr std::array<CodeKind, 256> buildCodeKinds() {
     std::array<CodeKind, 256> kinds{};
     for (const auto& row : codeRows)
-        kinds[row.code] = {row.request, row.answers[0]};
+        kinds[row.code] = {row.request, row.answers[0], 0};
+    const auto requests = buildRequestCodes();
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        kinds[requests[i]].requestIndex = static_cast<std::uint8_t>(i);
     return kinds;
 }
 
@@ -239,6 +259,7 @@ constinit const std::array<std::uint64_t, 256 * 4> validAttributeLengths = build
 
 // Made when compiled, from the code rows.
 constinit const std::array<CodeKind, 256> codeKinds = buildCodeKinds();
+constinit const std::array<std::uint8_t, requestCodeCount> requestCodes = buildRequestCodes();
 
 std::span<const std::uint8_t> requestCodesAnsweredBy(std::uint8_t responseCode) {
     const auto* row = rowOf(responseCode);

@@ -68,8 +68,16 @@ inline constexpr std::size_t headerSize = 20;
 struct CodeKind {
     bool request = false;
     std::uint8_t answersFirst = 0;
+    std::uint8_t requestIndex = 0; // a request's place in requestCodes
 };
 extern const std::array<CodeKind, 256> codeKinds;
+/// The request codes, in order of code: counts kept per request code are indexed by
+/// requestIndexOf.
+inline constexpr std::size_t requestCodeCount = 5;
+extern const std::array<std::uint8_t, requestCodeCount> requestCodes;
+inline std::size_t requestIndexOf(std::uint8_t requestCode) {
+    return codeKinds[requestCode].requestIndex;
+}
 /// The request code a response code answers first, or 0 when the code is no response.
 /// Inline, as isRequestCode: each message's code is asked about several times.
 inline std::uint8_t requestCodeFor(std::uint8_t responseCode) {

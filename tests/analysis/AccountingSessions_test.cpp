@@ -105,7 +105,7 @@ TEST(ClientStatistics, CountsPerNasWithPercentiles) {
         m.origin.destination = toClient ? nas : *zem::IPAddress::parse("192.0.2.1");
         m.origin.sourcePort = toClient ? 1812 : 5000;
         m.origin.destinationPort = toClient ? 5000 : 1812;
-        m.nasName = "nas-1";
+        m.nas = {analysis::attribute::nasIdentifier, zem::ByteView(std::string_view("nas-1"))};
         return m;
     };
     const auto add = [&](const analysis::MessageFacts& m) {

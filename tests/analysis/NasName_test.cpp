@@ -40,7 +40,7 @@ TEST(NasName, OneWalkNamesTheNasAsTheKeptListDoes) {
         ASSERT_TRUE(wire);
         const auto named = analysis::nasNameOf(octets);
         EXPECT_EQ(analysis::nasName(*wire), c.name);
-        EXPECT_EQ(named.name, c.name);
+        EXPECT_EQ(analysis::nasText(named.attribute), c.name);
         EXPECT_EQ(named.damage, wire->damage());
     }
 }

@@ -14,7 +14,7 @@ analysis::MessageFacts request(const char* client, const char* nas) {
     m.code = 1;
     m.origin.source = *zem::IPAddress::parse(client);
     m.origin.destination = *zem::IPAddress::parse("192.0.2.1");
-    m.nasName = nas;
+    m.nas = {analysis::attribute::nasIdentifier, zem::ByteView(std::string_view(nas))};
     return m;
 }
 
