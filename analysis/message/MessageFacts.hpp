@@ -50,8 +50,9 @@ struct MessageFacts {
     // the processor that took them.
     // When session facts are wanted:
     std::unique_ptr<AccountingRecord> accounting; // of an Accounting-Request
-    // Of a request, as NasName names it: a view into the message, read while its batch
-    // is counted. The clients report makes a text of it once per client.
+    // When the NAS is wanted, of a request, as NasName names it: a view into the message,
+    // read while its batch is counted. The clients report makes a text of it once per
+    // client.
     NasAttribute nas;
     // When authentication facts are wanted, of an Access message:
     std::unique_ptr<AuthenticationFacts> authentication;
